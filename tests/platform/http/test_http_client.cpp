@@ -1,0 +1,298 @@
+#include "platform/http/HttpClient.h"
+#include "tests/support/LocalHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+
+using namespace std::chrono_literals;
+using http::ErrorKind;
+using http::EHttpError;
+using http::HttpClient;
+using zvotest::HttpResponseSpec;
+using zvotest::LocalHttpServer;
+
+namespace {
+
+// A loopback port nobody listens on.
+uint16_t closedPort()
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+// Runs the request and answers the error it raised, or none.
+std::optional<EHttpError> failureOf(HttpClient &client, const std::string &url)
+{
+    try {
+        client.get(url);
+    } catch (const EHttpError &e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+// Sets environment variables for the scope of a test.
+class ScopedEnv
+{
+public:
+    void set(const char *name, const std::string &value)
+    {
+        const char *old = std::getenv(name);
+        m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+            if (it->second)
+                ::setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                ::unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+class HttpClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(server.isRunning()); }
+    LocalHttpServer server;
+    HttpClient client;
+};
+
+} // namespace
+
+TEST_F(HttpClientTest, GetFollowsRedirectsAndSendsUserAgentAndReferrerEachTime)
+{
+    server.setResponse("/start", HttpResponseSpec::redirect(server.url("/middle"), 301));
+    server.setResponse("/middle", HttpResponseSpec::redirect("/page?x=1", 302));
+    server.setResponse("/page", HttpResponseSpec::ok("<html>result</html>"));
+    client.setUserAgent("Mozilla/4.0 (compatible; MSIE 5.5; Windows NT 5.0)");
+    client.setReferer("http://engine.example/");
+
+    EXPECT_EQ(client.get(server.url("/start")), "<html>result</html>");
+    EXPECT_EQ(client.responseCode(), 200);
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[2].target, "/page?x=1");
+    for (const auto &r : requests) {
+        EXPECT_EQ(r.method, "GET");
+        EXPECT_EQ(r.header("User-Agent"), "Mozilla/4.0 (compatible; MSIE 5.5; Windows NT 5.0)");
+        EXPECT_EQ(r.header("Referer"), "http://engine.example/");
+        EXPECT_EQ(r.clientAddress, "127.0.0.1");
+    }
+
+    // The client is reused by the update window for every file.
+    server.setResponse("/second", HttpResponseSpec::ok("two"));
+    EXPECT_EQ(client.get(server.url("/second")), "two");
+}
+
+TEST_F(HttpClientTest, EndlessRedirectsAreBoundedAndNeverFollowedToOtherSchemes)
+{
+    server.setResponse("/loop", HttpResponseSpec::redirect("/loop"));
+    client.setMaxRedirects(3);
+    auto failure = failureOf(client, server.url("/loop"));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), ErrorKind::Other);
+    EXPECT_EQ(server.requestCount(), 4u);
+
+    // A page must not be able to make the client read a local file.
+    server.setResponse("/evil", HttpResponseSpec::redirect("file:///etc/passwd"));
+    failure = failureOf(client, server.url("/evil"));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), ErrorKind::Other);
+}
+
+TEST_F(HttpClientTest, ErrorStatusesCarryTheirCodeAndPage)
+{
+    for (int status : {400, 404, 500, 503}) {
+        server.setResponse("/e", HttpResponseSpec::withStatus(status, "page " + std::to_string(status)));
+        auto failure = failureOf(client, server.url("/e"));
+        ASSERT_TRUE(failure) << status;
+        EXPECT_EQ(failure->kind(), ErrorKind::HttpStatus);
+        EXPECT_EQ(failure->httpStatus(), status);
+        EXPECT_EQ(failure->socketError(), 0);
+        EXPECT_EQ(failure->body(), "page " + std::to_string(status));
+    }
+    // The redirect's own page is not taken for the error page of its target.
+    server.setResponse("/moved", [&] {
+        auto r = HttpResponseSpec::redirect("/gone");
+        r.body = "redirect page";
+        return r;
+    }());
+    server.setResponse("/gone", HttpResponseSpec::withStatus(404, "gone"));
+    auto failure = failureOf(client, server.url("/moved"));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->httpStatus(), 404);
+    EXPECT_EQ(failure->body(), "gone");
+}
+
+TEST_F(HttpClientTest, ConnectionFailuresAreClassifiedForTheWorker)
+{
+    server.setResponse("/close", HttpResponseSpec::closeWithoutReply());
+    auto failure = failureOf(client, server.url("/close"));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), ErrorKind::ConnectionClosed);
+
+    server.setResponse("/reset", HttpResponseSpec::reset());
+    failure = failureOf(client, server.url("/reset"));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), ErrorKind::Socket);
+    EXPECT_EQ(failure->socketError(), http::SocketError::ConnectionReset);
+
+    failure = failureOf(client, "http://127.0.0.1:" + std::to_string(closedPort()) + "/");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), ErrorKind::Socket);
+    EXPECT_EQ(failure->socketError(), 10061);
+    EXPECT_EQ(failure->httpStatus(), 0);
+}
+
+TEST_F(HttpClientTest, StalledTransferFailsWithTimeOut)
+{
+    server.setResponse("/hang", HttpResponseSpec::hang());
+    client.setStallTimeoutSeconds(1);
+    const auto start = std::chrono::steady_clock::now();
+    auto failure = failureOf(client, server.url("/hang"));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->socketError(), http::SocketError::TimedOut);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+TEST_F(HttpClientTest, AbortFromAnotherThreadEndsAStalledTransferAtOnce)
+{
+    server.setResponse("/hang", HttpResponseSpec::hang());
+    server.setResponse("/slow", HttpResponseSpec::trickle(std::string(4000, 'x'), 10, 100ms));
+
+    for (const char *path : {"/hang", "/slow"}) {
+        client.clearAbort();
+        const size_t before = server.requestCount();
+        std::atomic<std::chrono::steady_clock::time_point> abortedAt{};
+        std::thread stopper([&] {
+            server.waitForRequests(before + 1, 5s);
+            std::this_thread::sleep_for(100ms);
+            abortedAt = std::chrono::steady_clock::now();
+            client.abort();
+        });
+        auto failure = failureOf(client, server.url(path));
+        const auto returnedAt = std::chrono::steady_clock::now();
+        stopper.join();
+        ASSERT_TRUE(failure) << path;
+        EXPECT_EQ(failure->kind(), ErrorKind::Aborted) << path;
+        EXPECT_LT(returnedAt - abortedAt.load(), 1s) << path;
+    }
+
+    // The abort stays in force for the next request until cleared.
+    server.setResponse("/ok", HttpResponseSpec::ok("fine"));
+    auto failure = failureOf(client, server.url("/ok"));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), ErrorKind::Aborted);
+    client.clearAbort();
+    EXPECT_EQ(client.get(server.url("/ok")), "fine");
+}
+
+TEST_F(HttpClientTest, ProgressCallbackSeesTheTransferAndCanAbortIt)
+{
+    server.setResponse("/slow", HttpResponseSpec::trickle(std::string(3000, 'y'), 300, 20ms));
+    int64_t lastSeen = 0;
+    client.setProgressCallback([&](int64_t received, int64_t) {
+        lastSeen = received;
+        return true;
+    });
+    EXPECT_EQ(client.get(server.url("/slow")).size(), 3000u);
+    EXPECT_EQ(lastSeen, 3000);
+
+    // The worker's progress handler stops a transfer by raising the silent abort.
+    client.setProgressCallback([](int64_t received, int64_t) -> bool {
+        if (received > 0)
+            throw rtl::EAbort();
+        return true;
+    });
+    auto failure = failureOf(client, server.url("/slow"));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), ErrorKind::Aborted);
+
+    client.setProgressCallback([](int64_t, int64_t) { return false; });
+    failure = failureOf(client, server.url("/slow"));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), ErrorKind::Aborted);
+}
+
+TEST_F(HttpClientTest, PageOverTheSizeLimitIsAFailedRequest)
+{
+    EXPECT_EQ(HttpClient().maxBodySize(), 16 * 1024 * 1024);
+    client.setMaxBodySize(1000);
+    server.setResponse("/fits", HttpResponseSpec::ok(std::string(1000, 'a')));
+    EXPECT_EQ(client.get(server.url("/fits")).size(), 1000u);
+
+    server.setResponse("/declared", HttpResponseSpec::ok(std::string(1001, 'b')));
+    auto failure = failureOf(client, server.url("/declared"));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), ErrorKind::Other);
+
+    // Without a declared length the limit holds while the page arrives.
+    auto open = HttpResponseSpec::ok(std::string(50000, 'c'));
+    open.sendContentLength = false;
+    server.setResponse("/undeclared", open);
+    failure = failureOf(client, server.url("/undeclared"));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), ErrorKind::Other);
+}
+
+TEST_F(HttpClientTest, EnvironmentProxySettingsAreIgnored)
+{
+    const std::string nowhere = "http://127.0.0.1:" + std::to_string(closedPort());
+    ScopedEnv env;
+    for (const char *name : {"http_proxy", "HTTP_PROXY", "https_proxy", "ALL_PROXY", "all_proxy"})
+        env.set(name, nowhere);
+    server.setResponse("/direct", HttpResponseSpec::ok("direct"));
+    EXPECT_EQ(client.get(server.url("/direct")), "direct");
+
+    // A configured proxy is used even for addresses that no_proxy exempts.
+    env.set("no_proxy", "*");
+    env.set("NO_PROXY", "*");
+    LocalHttpServer proxy;
+    proxy.setResponse("/through", HttpResponseSpec::ok("via proxy"));
+    client.proxyParams().server = "127.0.0.1";
+    client.proxyParams().port = proxy.port();
+    client.proxyParams().username = "user";
+    client.proxyParams().password = "p@ss:word";
+    const std::string target = "http://127.0.0.1:" + std::to_string(closedPort()) + "/through";
+    EXPECT_EQ(client.get(target), "via proxy");
+    const auto seen = proxy.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    // Basic user:p@ss:word
+    EXPECT_EQ(seen[0].header("Proxy-Authorization"), "Basic dXNlcjpwQHNzOndvcmQ=");
+    EXPECT_EQ(server.requestCount(), 1u);
+}
+
+TEST_F(HttpClientTest, ProxyWithImpossiblePortFailsWithoutConnectingDirectly)
+{
+    server.setResponse("/x", HttpResponseSpec::ok("direct"));
+    client.createIOHandler();
+    client.socksInfo()->version = http::SocksVersion::Socks4;
+    client.socksInfo()->host = "127.0.0.1";
+    client.socksInfo()->port = 0;
+    auto failure = failureOf(client, server.url("/x"));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), ErrorKind::Socket);
+    EXPECT_EQ(server.requestCount(), 0u);
+}
