@@ -11,6 +11,8 @@
 // the desktop's proxy environment (http_proxy) unless the store itself holds
 // them, so that the system-proxy import finds the proxy the desktop uses.
 
+#include "platform/rtl/ScopedOverride.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -34,15 +36,14 @@ struct Value
 // The key whose proxy values come from the environment.
 inline constexpr const char *kInternetSettingsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
 
-// The file the store lives in; tests point it at a temporary folder. An
-// empty path returns to the default location.
+// The file the store lives in; tests point it at a temporary folder.
 std::string storeFilePath();
-void setStoreFilePath(const std::string &path);
+using ScopedStoreFilePath = rtl::ScopedOverride<struct StoreFilePathTag, std::string>;
 
 // Where environment variables come from: name -> value, nullopt when unset.
-// An empty source returns to the process environment. Returns the previous.
+// The process environment unless a test stands in for it.
 using EnvironmentSource = std::function<std::optional<std::string>(const std::string &name)>;
-EnvironmentSource setEnvironmentSource(EnvironmentSource source);
+using ScopedEnvironmentSource = rtl::ScopedOverride<struct EnvironmentSourceTag, EnvironmentSource>;
 
 // "host:port" of a proxy variable given as "host:port" or as a URL
 // ("http://user:password@host:port/"); empty when there is none.
