@@ -6,15 +6,10 @@
 // ("zarvello/registry.ini" under $XDG_CONFIG_HOME or ~/.config), rewritten
 // atomically on every change. Names of keys and values match without regard
 // to case.
-//
-// The current user's "Internet Settings" key answers its proxy values from
-// the desktop's proxy environment (http_proxy) unless the store itself holds
-// them, so that the system-proxy import finds the proxy the desktop uses.
 
 #include "platform/rtl/ScopedOverride.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,21 +28,9 @@ struct Value
     friend bool operator==(const Value &, const Value &) = default;
 };
 
-// The key whose proxy values come from the environment.
-inline constexpr const char *kInternetSettingsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
-
 // The file the store lives in; tests point it at a temporary folder.
 std::string storeFilePath();
 using ScopedStoreFilePath = rtl::ScopedOverride<struct StoreFilePathTag, std::string>;
-
-// Where environment variables come from: name -> value, nullopt when unset.
-// The process environment unless a test stands in for it.
-using EnvironmentSource = std::function<std::optional<std::string>(const std::string &name)>;
-using ScopedEnvironmentSource = rtl::ScopedOverride<struct EnvironmentSourceTag, EnvironmentSource>;
-
-// "host:port" of a proxy variable given as "host:port" or as a URL
-// ("http://user:password@host:port/"); empty when there is none.
-std::string proxyServerFromEnvironmentValue(const std::string &value);
 
 class Registry
 {

@@ -60,9 +60,47 @@ TEST_F(OptionsTest, SystemProxyServerForms)
     EXPECT_THROW(withServer("proxy.local:99999999999"), rtl::ERangeError);
 
     // Without a stored setting the desktop's proxy variable answers.
-    registry::Registry().deleteKey(std::string("\\") + registry::kInternetSettingsKey);
+    registry::Registry().deleteKey(std::string("\\") + foundation::InternetSettingsKey);
     m_env["http_proxy"] = "http://user:secret@127.0.0.1:3128/";
     EXPECT_EQ(imported(), Imported("127.0.0.1", 3128));
+}
+
+TEST_F(OptionsTest, SystemProxyFromTheDesktopsVariables)
+{
+    struct Case
+    {
+        const char *what;
+        std::map<std::string, std::string> env;
+        std::optional<int32_t> storedEnable; // the key is absent without it
+        Imported expected;
+    };
+    const Case cases[] = {
+        {"URL with user", {{"HTTP_PROXY", "http://user:pw@proxy.local:3128/"}}, {}, {"proxy.local", 3128}},
+        {"lower case first", {{"http_proxy", "127.0.0.1:8080"}, {"HTTP_PROXY", "a:1"}}, {}, {"127.0.0.1", 8080}},
+        {"no server in the first", {{"http_proxy", " "}, {"HTTP_PROXY", "a:1"}}, {}, {"a", 1}},
+        {"scheme, @ in password, path",
+         {{"http_proxy", " socks5://u:p@w@127.0.0.1:1080/path "}},
+         {},
+         {"127.0.0.1", 1080}},
+        {"stored switch wins", {{"http_proxy", "127.0.0.1:8080"}}, 0, {"", 0}},
+        {"stored switch, server from the variable", {{"http_proxy", "127.0.0.1:8080"}}, 1, {"127.0.0.1", 8080}},
+    };
+    for (const Case &c : cases) {
+        registry::Registry().deleteKey(std::string("\\") + foundation::InternetSettingsKey);
+        if (c.storedEnable)
+            setInternetSettings([&c](registry::Registry &r) { r.writeInteger("ProxyEnable", *c.storedEnable); });
+        m_env = c.env;
+        EXPECT_EQ(imported(), c.expected) << c.what;
+    }
+
+    // A stored switch that cannot be read is no switch; the variable does not
+    // stand in for it.
+    setInternetSettings([](registry::Registry &r) { r.writeInteger("ProxyEnable", 1); });
+    const QString store = m_dir.filePath("config/zarvello/registry.ini");
+    std::string text = zvotest::readFile(store);
+    ASSERT_NE(text.find("=i:1"), std::string::npos);
+    ASSERT_TRUE(zvotest::writeFile(store, text.replace(text.find("=i:1"), 4, "=i:x")));
+    EXPECT_EQ(imported(), Imported("", 0));
 }
 
 TEST_F(OptionsTest, LoadTakesTheSystemProxyOnlyWhenTheFileSaysNo)
