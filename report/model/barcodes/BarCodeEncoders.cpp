@@ -1,0 +1,512 @@
+#include "report/model/barcodes/BarCodeEncoders.h"
+
+#include "report/model/barcodes/Code128.h"
+#include "report/model/base/Units.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+// Left-hand odd-parity codes; the right-hand codes are their complements and
+// the even-parity codes the right-hand ones read backwards.
+constexpr std::array<std::string_view, 10> kSetA = {"0001101", "0011001", "0010011", "0111101", "0100011",
+                                                    "0110001", "0101111", "0111011", "0110111", "0001011"};
+
+constexpr std::array<std::string_view, 10> kEAN13Parity = {"AAAAAA", "AABABB", "AABBAB", "AABBBA", "ABAABB",
+                                                           "ABBAAB", "ABBBAA", "ABABAB", "ABABBA", "ABBABA"};
+
+constexpr std::array<std::string_view, 10> kUPCEParity = {"BBBAAA", "BBABAA", "BBAABA", "BBAAAB", "BABBAA",
+                                                          "BAABBA", "BAAABB", "BABABA", "BABAAB", "BAABAB"};
+
+constexpr std::array<std::string_view, 4> kAddOn2Parity = {"AA", "AB", "BA", "BB"};
+
+constexpr std::array<std::string_view, 10> kAddOn5Parity = {"BBAAA", "BABAA", "BAABA", "BAAAB", "ABBAA",
+                                                            "AABBA", "AAABB", "ABABA", "ABAAB", "AABAB"};
+
+constexpr std::array<std::string_view, 10> kTwoOfFive = {"00110", "10001", "01001", "11000", "00101",
+                                                         "10100", "01100", "00011", "10010", "01010"};
+
+constexpr std::array<std::string_view, 10> kPostnet = {"22111", "11122", "11212", "11221", "12112",
+                                                       "12121", "12211", "21112", "21121", "21211"};
+
+struct CharPattern
+{
+    char16_t ch;
+    std::string_view pattern;
+};
+
+constexpr std::array<CharPattern, 44> kCode39 = {{
+    {u'0', "000110100"}, {u'1', "100100001"}, {u'2', "001100001"}, {u'3', "101100000"}, {u'4', "000110001"},
+    {u'5', "100110000"}, {u'6', "001110000"}, {u'7', "000100101"}, {u'8', "100100100"}, {u'9', "001100100"},
+    {u'A', "100001001"}, {u'B', "001001001"}, {u'C', "101001000"}, {u'D', "000011001"}, {u'E', "100011000"},
+    {u'F', "001011000"}, {u'G', "000001101"}, {u'H', "100001100"}, {u'I', "001001100"}, {u'J', "000011100"},
+    {u'K', "100000011"}, {u'L', "001000011"}, {u'M', "101000010"}, {u'N', "000010011"}, {u'O', "100010010"},
+    {u'P', "001010010"}, {u'Q', "000000111"}, {u'R', "100000110"}, {u'S', "001000110"}, {u'T', "000010110"},
+    {u'U', "110000001"}, {u'V', "011000001"}, {u'W', "111000000"}, {u'X', "010010001"}, {u'Y', "110010000"},
+    {u'Z', "011010000"}, {u'-', "010000101"}, {u'.', "110000100"}, {u' ', "011000100"}, {u'*', "010010100"},
+    {u'$', "010101000"}, {u'/', "010100010"}, {u'+', "010001010"}, {u'%', "000101010"},
+}};
+
+constexpr std::array<CharPattern, 20> kCodabar = {{
+    {u'0', "0000011"}, {u'1', "0000110"}, {u'2', "0001001"}, {u'3', "1100000"}, {u'4', "0010010"},
+    {u'5', "1000010"}, {u'6', "0100001"}, {u'7', "0100100"}, {u'8', "0110000"}, {u'9', "1001000"},
+    {u'-', "0001100"}, {u'$', "0011000"}, {u':', "1000101"}, {u'/', "1010001"}, {u'.', "1010100"},
+    {u'+', "0010101"}, {u'A', "0011010"}, {u'B', "0101001"}, {u'C', "0001011"}, {u'D', "0001110"},
+}};
+
+bool isDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+// Validation keeps other characters out; should one slip through it weighs
+// nothing rather than an arbitrary code.
+int digitValue(QChar c)
+{
+    return isDigit(c) ? c.unicode() - u'0' : 0;
+}
+
+template <size_t N>
+std::string_view lookup(const std::array<CharPattern, N> &table, QChar c, std::string_view previous)
+{
+    const char16_t u = c.toUpper().unicode();
+    for (const CharPattern &row : table)
+        if (row.ch == u)
+            return row.pattern;
+    return previous;
+}
+
+// Bars and spaces alternate, starting with a bar; '1' wide, '0' narrow.
+void writeWidths(BarModuleWriter &w, std::string_view pattern)
+{
+    for (size_t i = 0; i < pattern.size(); ++i)
+        w.WriteElement(pattern[i] == '1' ? 'W' : 'N', i % 2 == 0 ? '1' : '0');
+}
+
+void writeDigits(BarModuleWriter &w, const QString &data, qsizetype from, qsizetype to, char set, std::string &pattern)
+{
+    for (qsizetype i = from; i < to && i < data.size(); ++i) {
+        DigitPattern(set, data[i], pattern);
+        w.WritePattern(pattern);
+    }
+}
+
+void encodeUPCA(BarCodeSymbol &s, BarModuleWriter &w)
+{
+    if (s.CalcCheckDigit) {
+        if (s.Data.size() == 12)
+            s.Data.truncate(11);
+        s.Data += QChar(u'0' + ppCheckDigit31(s.Data));
+    }
+    std::string pattern;
+    w.WritePattern("101");
+    writeDigits(w, s.Data, 0, 6, 'A', pattern);
+    w.WritePattern("01010");
+    writeDigits(w, s.Data, 6, 12, 'C', pattern);
+    w.WritePattern("101");
+}
+
+void encodeUPCE(BarCodeSymbol &s, BarModuleWriter &w)
+{
+    if (s.CalcCheckDigit) {
+        const QString six = s.Data.left(6);
+        s.Data = six + QChar(u'0' + ppCheckDigit31(ppExpandUPCE(six)));
+    }
+    if (s.Data.size() < 7)
+        return; // no check character to choose the parity
+    const std::string_view parity = kUPCEParity[size_t(digitValue(s.Data[6]))];
+    std::string pattern;
+    w.WritePattern("101");
+    for (qsizetype i = 0; i < 6; ++i) {
+        DigitPattern(parity[size_t(i)], s.Data[i], pattern);
+        w.WritePattern(pattern);
+    }
+    w.WritePattern("010101");
+}
+
+void encodeEAN13(BarCodeSymbol &s, BarModuleWriter &w)
+{
+    if (s.CalcCheckDigit) {
+        if (s.Data.size() == 13)
+            s.Data.truncate(12);
+        s.Data += QChar(u'0' + ppEAN13CheckDigit(s.Data));
+    }
+    const std::string_view parity = kEAN13Parity[size_t(digitValue(s.Data[0]))];
+    std::string pattern;
+    w.WritePattern("101");
+    for (qsizetype i = 1; i < 7 && i < s.Data.size(); ++i) {
+        DigitPattern(parity[size_t(i - 1)], s.Data[i], pattern);
+        w.WritePattern(pattern);
+    }
+    w.WritePattern("01010");
+    writeDigits(w, s.Data, 7, 13, 'C', pattern);
+    w.WritePattern("101");
+}
+
+void encodeEAN8(BarCodeSymbol &s, BarModuleWriter &w)
+{
+    if (s.CalcCheckDigit) {
+        if (s.Data.size() == 8)
+            s.Data.truncate(7);
+        s.Data += QChar(u'0' + ppCheckDigit31(s.Data));
+    }
+    std::string pattern;
+    w.WritePattern("101");
+    writeDigits(w, s.Data, 0, 4, 'A', pattern);
+    w.WritePattern("01010");
+    writeDigits(w, s.Data, 4, 8, 'C', pattern);
+    w.WritePattern("101");
+}
+
+void encodeInt2of5(BarCodeSymbol &s, BarModuleWriter &w)
+{
+    if (s.CalcCheckDigit && s.Data.size() % 2 == 1) {
+        int sum = 0;
+        for (qsizetype i = 0; i < s.Data.size(); ++i)
+            sum += digitValue(s.Data[i]) * (i % 2 == 0 ? 3 : 1);
+        s.Data += QChar(u'0' + (10 - sum % 10) % 10);
+    }
+    for (int i = 0; i < 4; ++i)
+        w.WriteElement('N', i % 2 == 0 ? '1' : '0');
+    std::string_view bars = kTwoOfFive[0], spaces = kTwoOfFive[0];
+    for (qsizetype i = 0; i + 1 < s.Data.size(); i += 2) {
+        if (isDigit(s.Data[i]))
+            bars = kTwoOfFive[size_t(digitValue(s.Data[i]))];
+        if (isDigit(s.Data[i + 1]))
+            spaces = kTwoOfFive[size_t(digitValue(s.Data[i + 1]))];
+        for (size_t k = 0; k < 5; ++k) {
+            w.WriteElement(bars[k] == '1' ? 'W' : 'N', '1');
+            w.WriteElement(spaces[k] == '1' ? 'W' : 'N', '0');
+        }
+    }
+    w.WriteElement('W', '1');
+    w.WriteElement('N', '0');
+    w.WriteElement('N', '1');
+}
+
+void encodeCode39(BarCodeSymbol &s, BarModuleWriter &w)
+{
+    QString text = s.Data;
+    if (!text.startsWith(u'*'))
+        text.prepend(u'*');
+    if (!text.endsWith(u'*'))
+        text.append(u'*');
+    const int64_t gap = w.columnsFor(2.0);
+    std::string_view pattern = kCode39[0].pattern;
+    for (QChar c : text) {
+        pattern = lookup(kCode39, c, pattern);
+        writeWidths(w, pattern);
+        w.WriteColumns('0', gap);
+    }
+}
+
+void encodeCodabar(BarCodeSymbol &s, BarModuleWriter &w)
+{
+    std::string_view pattern = kCodabar[0].pattern;
+    for (QChar c : s.Data) {
+        pattern = lookup(kCodabar, c, pattern);
+        writeWidths(w, pattern);
+        w.WriteColumns('0', w.narrow());
+    }
+}
+
+void encodeMSI(BarCodeSymbol &s, BarModuleWriter &w)
+{
+    QString text = s.Data;
+    if (s.CalcCheckDigit)
+        text += QChar(u'0' + ppLuhnCheckDigit(text));
+    w.WritePattern("110");
+    for (QChar c : text) {
+        const int v = digitValue(c);
+        for (int bit = 3; bit >= 0; --bit)
+            w.WritePattern((v >> bit) & 1 ? "110" : "100");
+    }
+    w.WritePattern("100100");
+}
+
+void encodePostnet(BarCodeSymbol &s, BarModuleWriter &w)
+{
+    const int64_t bar = w.narrow();
+    const int64_t space = ppRound(double(bar) * 1.375);
+    auto element = [&](char c) {
+        w.WriteColumns(c, bar);
+        w.WriteColumns('0', space);
+    };
+    element('2');
+    int sum = 0;
+    std::string_view pattern;
+    for (QChar c : s.Data) {
+        if (c == u'-')
+            continue;
+        if (isDigit(c)) {
+            pattern = kPostnet[size_t(digitValue(c))];
+            sum += digitValue(c);
+        }
+        for (char e : pattern)
+            element(e);
+    }
+    for (char e : kPostnet[size_t((10 - sum % 10) % 10)])
+        element(e);
+    w.WriteColumns('2', bar);
+}
+
+void encodeFIM(BarCodeSymbol &s, BarModuleWriter &w)
+{
+    std::string_view pattern;
+    switch (s.Data[0].toUpper().unicode()) {
+    case u'A': pattern = "110010011"; break;
+    case u'B': pattern = "101101101"; break;
+    case u'C': pattern = "110101011"; break;
+    default: return;
+    }
+    for (char c : pattern) {
+        w.WriteElement('N', c);
+        w.WriteElement('N', '0');
+    }
+}
+
+bool isBlankOrControl(QChar c)
+{
+    return c.unicode() <= u' ';
+}
+
+QString trimmedData(const QString &data)
+{
+    qsizetype b = 0, e = data.size();
+    while (b < e && isBlankOrControl(data[b]))
+        ++b;
+    while (e > b && isBlankOrControl(data[e - 1]))
+        --e;
+    return data.mid(b, e - b);
+}
+
+} // namespace
+
+bool BarColumns::grow(int64_t count)
+{
+    if (count > kMaxColumns - m_size) {
+        m_overflowed = true;
+        m_size = 0;
+        return false;
+    }
+    const int64_t wanted =
+        std::min(kMaxColumns, std::max({m_size + count, int64_t(m_buffer.size()) * 2, int64_t(1024)}));
+    m_buffer.resize(size_t(wanted));
+    return true;
+}
+
+void BarColumns::assign(const BarColumns &other)
+{
+    clear();
+    if (other.m_size > int64_t(m_buffer.size()))
+        m_buffer.resize(size_t(other.m_size));
+    std::copy_n(other.m_buffer.data(), other.m_size, m_buffer.data());
+    m_size = other.m_size;
+    m_overflowed = other.m_overflowed;
+}
+
+float ppBarWidthInches(int32_t aBarWidth)
+{
+    return ppFromMMThousandths(aBarWidth, TppUnitType::utInches, TppAxisType::atHorizontal);
+}
+
+int64_t ppElementColumns(int32_t aBarWidth, int aResolution, double aRatio)
+{
+    const double columns = double(ppBarWidthInches(aBarWidth)) * aResolution * aRatio;
+    // Past the buffer's ceiling the exact count no longer matters, only that
+    // it overflows; this also keeps huge ratios away from ppRound's clamp.
+    if (!(columns < double(BarColumns::kMaxColumns) * 2))
+        return std::isnan(columns) ? 0 : BarColumns::kMaxColumns * 2;
+    return std::max<int64_t>(0, ppRound(columns));
+}
+
+BarModuleWriter::BarModuleWriter(const BarCodeSymbol &aSymbol, int aResolution, BarColumns &aColumns)
+    : m_columns(aColumns)
+    , m_barWidth(aSymbol.BarWidth)
+    , m_resolution(aResolution)
+    , m_narrow(ppElementColumns(aSymbol.BarWidth, aResolution))
+    , m_wide(ppElementColumns(aSymbol.BarWidth, aResolution, double(aSymbol.WideBarRatio)))
+{}
+
+int64_t BarModuleWriter::columnsFor(double aRatio) const
+{
+    return ppElementColumns(m_barWidth, m_resolution, aRatio);
+}
+
+void DigitPattern(char aSet, QChar aDigit, std::string &aPattern)
+{
+    if (!isDigit(aDigit))
+        return;
+    const std::string_view a = kSetA[size_t(digitValue(aDigit))];
+    aPattern.assign(a);
+    if (aSet == 'A')
+        return;
+    for (char &c : aPattern)
+        c = c == '1' ? '0' : '1';
+    if (aSet == 'B')
+        std::reverse(aPattern.begin(), aPattern.end());
+}
+
+bool ppIsUPCEANType(TppBarCodeType aType)
+{
+    switch (aType) {
+    case TppBarCodeType::bcUPC_A:
+    case TppBarCodeType::bcUPC_E:
+    case TppBarCodeType::bcEAN_13:
+    case TppBarCodeType::bcEAN_8: return true;
+    default: return false;
+    }
+}
+
+int ppCheckDigit31(const QString &aDigits)
+{
+    int sum = 0;
+    for (qsizetype i = 0; i < aDigits.size(); ++i)
+        sum += digitValue(aDigits[i]) * (i % 2 == 0 ? 3 : 1);
+    return (10 - sum % 10) % 10;
+}
+
+int ppEAN13CheckDigit(const QString &aDigits)
+{
+    int sum = 0;
+    for (qsizetype i = 0; i < aDigits.size(); ++i)
+        sum += digitValue(aDigits[i]) * (i % 2 == 1 ? 3 : 1);
+    return (10 - sum % 10) % 10;
+}
+
+int ppLuhnCheckDigit(const QString &aDigits)
+{
+    int sum = 0;
+    bool doubled = true; // the rightmost digit is doubled
+    for (qsizetype i = aDigits.size() - 1; i >= 0; --i, doubled = !doubled) {
+        int v = digitValue(aDigits[i]);
+        if (doubled) {
+            v *= 2;
+            if (v > 9)
+                v -= 9;
+        }
+        sum += v;
+    }
+    return (10 - sum % 10) % 10;
+}
+
+QString ppExpandUPCE(const QString &aSixDigits)
+{
+    QString d = aSixDigits.left(6);
+    if (d.size() < 6)
+        return d;
+    switch (digitValue(d[5])) {
+    case 0: d.insert(2, u"00000"); break;
+    case 1: d.insert(2, u"10000"); break;
+    case 2: d.insert(2, u"20000"); break;
+    case 3: d.insert(3, u"00000"); break;
+    case 4: d.insert(4, u"00000"); break;
+    default: d.insert(5, u"0000"); break;
+    }
+    return (u'0' + d).left(11);
+}
+
+void EncodeBarCode(BarCodeSymbol &aSymbol, int aResolution, BarColumns &aColumns, BarCodeError *aError)
+{
+    aColumns.clear();
+    if (trimmedData(aSymbol.Data).isEmpty() || !aSymbol.CodeOK)
+        return;
+    BarModuleWriter w(aSymbol, aResolution, aColumns);
+    switch (aSymbol.BarCodeType) {
+    case TppBarCodeType::bcUPC_A: encodeUPCA(aSymbol, w); break;
+    case TppBarCodeType::bcUPC_E: encodeUPCE(aSymbol, w); break;
+    case TppBarCodeType::bcEAN_13: encodeEAN13(aSymbol, w); break;
+    case TppBarCodeType::bcEAN_8: encodeEAN8(aSymbol, w); break;
+    case TppBarCodeType::bcInt2of5: encodeInt2of5(aSymbol, w); break;
+    case TppBarCodeType::bcCode128: EncodeCode128(aSymbol, w, aError); break;
+    case TppBarCodeType::bcCode39: encodeCode39(aSymbol, w); break;
+    case TppBarCodeType::bcPostnet: encodePostnet(aSymbol, w); break;
+    case TppBarCodeType::bcFIM: encodeFIM(aSymbol, w); break;
+    case TppBarCodeType::bcCodabar: encodeCodabar(aSymbol, w); break;
+    case TppBarCodeType::bcMSI: encodeMSI(aSymbol, w); break;
+    }
+    if (!aSymbol.CodeOK)
+        aColumns.clear();
+}
+
+void EncodeAddOn(const BarCodeSymbol &aSymbol, int aResolution, BarColumns &aAddOnColumns)
+{
+    aAddOnColumns.clear();
+    const QString &code = aSymbol.AddOnCode;
+    if (!ppIsUPCEANType(aSymbol.BarCodeType) || (code.size() != 2 && code.size() != 5))
+        return;
+    for (QChar c : code)
+        if (!isDigit(c))
+            return;
+    std::string_view parity;
+    if (code.size() == 2) {
+        parity = kAddOn2Parity[size_t((digitValue(code[0]) * 10 + digitValue(code[1])) % 4)];
+    } else {
+        const int sum = (digitValue(code[0]) + digitValue(code[2]) + digitValue(code[4])) * 3 +
+                        (digitValue(code[1]) + digitValue(code[3])) * 9;
+        parity = kAddOn5Parity[size_t(sum % 10)];
+    }
+    BarModuleWriter w(aSymbol, aResolution, aAddOnColumns);
+    std::string pattern;
+    w.WritePattern("1011");
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        if (i > 0)
+            w.WritePattern("01");
+        DigitPattern(parity[size_t(i)], code[i], pattern);
+        w.WritePattern(pattern);
+    }
+}
+
+BarCodeGeometry MeasureBarCode(const BarCodeLayout &aLayout, int64_t aColumns, int64_t aAddOnColumns)
+{
+    using T = TppBarCodeType;
+    const bool vertical = aLayout.Orientation == TppBarCodeOrientation::orTopToBottom ||
+                          aLayout.Orientation == TppBarCodeOrientation::orBottomToTop;
+    const int along = vertical ? aLayout.VerticalResolution : aLayout.HorizontalResolution;
+    const double inches = ppBarWidthInches(aLayout.BarWidth);
+    BarCodeGeometry g;
+    g.ModuleWidth = ppElementColumns(aLayout.BarWidth, along);
+    const int64_t n = aColumns;
+    if (ppIsUPCEANType(aLayout.BarCodeType))
+        g.QuietZone = ppRound(inches * 9 * aLayout.HorizontalResolution);
+    else if (aLayout.BarCodeType == T::bcInt2of5)
+        g.QuietZone = ppRound(double(n) * 0.03);
+    g.Width = n;
+    if (aLayout.BarCodeType != T::bcPostnet)
+        g.Width += 2 * g.QuietZone;
+    if (aAddOnColumns > 0)
+        g.Width += aAddOnColumns + 9 * g.ModuleWidth;
+    if (!aLayout.AutoSize) {
+        const int32_t across = vertical ? aLayout.mmWidth : aLayout.mmHeight;
+        g.Height = ppRound(double(ppFromMMThousandths(across, TppUnitType::utInches, TppAxisType::atVertical)) *
+                           aLayout.VerticalResolution);
+        return g;
+    }
+    const double W = double(g.Width);
+    switch (aLayout.BarCodeType) {
+    case T::bcCode128:
+    case T::bcCode39:
+    case T::bcCodabar: g.Height = ppRound(W * 0.25); break;
+    case T::bcEAN_13:
+    case T::bcEAN_8: g.Height = ppRound(double(n) * 0.85); break;
+    case T::bcInt2of5: g.Height = ppRound(W * 0.6); break;
+    case T::bcPostnet: g.Height = ppRound(aLayout.VerticalResolution * 0.125); break;
+    case T::bcFIM: g.Height = ppRound(20.0 * double(g.ModuleWidth)); break;
+    case T::bcMSI: g.Height = ppRound(W * 0.2); break;
+    case T::bcUPC_A:
+    case T::bcUPC_E: {
+        const int32_t tall = ppRound(double(aLayout.BarWidth) * 73.85);
+        g.Height = ppRound(double(ppFromMMThousandths(tall, TppUnitType::utInches, TppAxisType::atHorizontal)) *
+                           aLayout.HorizontalResolution);
+        break;
+    }
+    }
+    g.Height = std::max<int64_t>(g.Height, 5);
+    return g;
+}
+
+} // namespace report
