@@ -21,9 +21,24 @@ std::optional<std::string> environmentValue(const std::string &name)
     return qgetenv(name.c_str()).toStdString();
 }
 
-// "host:port" of a proxy variable given as "host:port" or as a URL
-// ("http://user:password@host:port/"); empty when there is none.
-std::string proxyServerFromEnvironmentValue(const std::string &value)
+// The proxy a desktop variable names.
+struct DesktopProxy
+{
+    std::string host;
+    int32_t port = 0;
+};
+
+// What a variable says: nothing (nullopt) when it names no server, so the
+// next variable is asked; no proxy (a DesktopProxy without host) when it
+// names one the client cannot speak to as an HTTP proxy.
+//
+// The value is a URL ("http://user:password@host:port/") or "host:port",
+// which, unlike the system setting's text, says what it means: a bracketed
+// host is an IPv6 address whose colons are its own, and a URL without a
+// port means its scheme's. A SOCKS (or TLS) proxy is imported as nothing:
+// the import cannot change the proxy's kind, and an HTTP client speaking to
+// it would fail every query.
+std::optional<DesktopProxy> proxyFromEnvironmentValue(const std::string &value)
 {
     std::string_view s = value;
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
@@ -31,51 +46,67 @@ std::string proxyServerFromEnvironmentValue(const std::string &value)
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
         s.remove_suffix(1);
     const size_t scheme = s.find("://");
-    if (scheme != std::string_view::npos)
+    if (scheme != std::string_view::npos) {
+        if (!ini::sameName(std::string(s.substr(0, scheme)), "http"))
+            return DesktopProxy{};
         s.remove_prefix(scheme + 3);
+    }
     const size_t slash = s.find('/');
     if (slash != std::string_view::npos)
         s = s.substr(0, slash);
     const size_t at = s.rfind('@');
     if (at != std::string_view::npos)
         s.remove_prefix(at + 1);
-    return std::string(s);
+
+    if (s.empty())
+        return std::nullopt;
+    std::string_view host = s;
+    std::string_view portText;
+    const size_t close = s.front() == '[' ? s.find(']') : std::string_view::npos;
+    if (s.front() == '[' && close == std::string_view::npos)
+        return std::nullopt;
+    const size_t colon = s.find(':', close == std::string_view::npos ? 0 : close);
+    if (colon != std::string_view::npos) {
+        host = s.substr(0, colon);
+        portText = s.substr(colon + 1);
+    }
+    if (host.empty() || host == "[]")
+        return std::nullopt;
+    constexpr int32_t httpPort = 80;
+    return DesktopProxy{std::string(host),
+                        portText.empty() ? httpPort : rtl::Round(StrToNumber(std::string(portText)))};
 }
 
-std::string environmentProxyServer()
+std::optional<DesktopProxy> environmentProxy()
 {
     for (const char *name : {"http_proxy", "HTTP_PROXY"}) {
         const std::optional<std::string> value = environmentValue(name);
-        if (!value)
+        if (!value || value->find_first_not_of(" \t\r\n") == std::string::npos)
             continue;
-        const std::string server = proxyServerFromEnvironmentValue(*value);
-        if (!server.empty())
-            return server;
+        if (std::optional<DesktopProxy> proxy = proxyFromEnvironmentValue(*value))
+            return proxy->host.empty() ? std::nullopt : proxy;
     }
-    return {};
+    return std::nullopt;
 }
 
-// A value of the Internet Settings key: what the store holds, else the
-// environment's answer for the two proxy values.
-std::optional<registry::Value> internetSetting(const std::string &name)
+// A value of the Internet Settings key as the store holds it: held is false
+// when the store has no value of that name (the desktop's variable then
+// answers); a held value that cannot be read has no value.
+struct StoredSetting
+{
+    bool held = false;
+    std::optional<registry::Value> value;
+};
+
+StoredSetting storedSetting(const std::string &name)
 {
     registry::Registry reg(registry::RootKey::CurrentUser);
     if (reg.openKey(std::string("\\") + InternetSettingsKey, false)) {
-        // A value the store holds but cannot read counts as none, without
-        // the environment's answer.
         for (const std::string &held : reg.valueNames())
             if (ini::sameName(held, name))
-                return reg.readValue(name);
+                return {true, reg.readValue(name)};
     }
-    const bool enable = ini::sameName(name, "ProxyEnable");
-    if (!enable && !ini::sameName(name, "ProxyServer"))
-        return std::nullopt;
-    const std::string server = environmentProxyServer();
-    if (server.empty())
-        return std::nullopt;
-    if (enable)
-        return registry::Value{registry::ValueType::Integer, 1, {}};
-    return registry::Value{registry::ValueType::Text, 0, server};
+    return {};
 }
 
 // A longer binary value than this is not read, and counts as disabled.
@@ -113,15 +144,31 @@ void GetIEProxySettings(std::string &server, int32_t &port)
     server.clear();
     port = 0;
 
-    const std::optional<registry::Value> enable = internetSetting("ProxyEnable");
-    if (!enable || StrToNumber(enableText(*enable)) == 0)
+    // Asked only where the store holds nothing, so that a variable whose
+    // port does not fit costs nothing while the store answers.
+    std::optional<std::optional<DesktopProxy>> desktop;
+    auto desktopProxy = [&desktop]() -> const std::optional<DesktopProxy> & {
+        if (!desktop)
+            desktop = environmentProxy();
+        return *desktop;
+    };
+
+    const StoredSetting enable = storedSetting("ProxyEnable");
+    if (enable.held ? !enable.value || StrToNumber(enableText(*enable.value)) == 0 : !desktopProxy())
         return;
-    const std::optional<registry::Value> proxy = internetSetting("ProxyServer");
+    const StoredSetting proxy = storedSetting("ProxyServer");
+    if (!proxy.held) {
+        if (const std::optional<DesktopProxy> &d = desktopProxy()) {
+            server = d->host;
+            port = d->port;
+        }
+        return;
+    }
     // A value of another type cannot be read as text; nothing is imported.
-    if (!proxy || proxy->type != registry::ValueType::Text)
+    if (!proxy.value || proxy.value->type != registry::ValueType::Text)
         return;
 
-    std::string text = proxy->data;
+    std::string text = proxy.value->data;
     const int http = StrPos(text, "http=", false);
     if (http > 0) {
         text = CopyFrom(text, http + 5);
